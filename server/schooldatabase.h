@@ -5,11 +5,13 @@
 #include <QString>
 #include <QVariant>
 
-// The school's database connection: opens (and on first use creates) the SQLite file and
-// runs parameterised statements, raising AppError with the engine's message on failure.
+// The school's database connection: the embedded SQLite file, or a PostgreSQL server named
+// "postgresql://user[:password]@host[:port]/dbname". Opens (and on first use creates the
+// schema) and runs parameterised statements, raising AppError with the engine's message on
+// failure. Each thread uses its own connection.
 class SchoolDatabase {
 public:
-    explicit SchoolDatabase(const QString &file);
+    explicit SchoolDatabase(const QString &location);
     ~SchoolDatabase();
     SchoolDatabase(const SchoolDatabase &) = delete;
     SchoolDatabase &operator=(const SchoolDatabase &) = delete;
@@ -24,14 +26,23 @@ public:
     // Gathers the statistics the query planner chooses indexes by (after bulk changes).
     void refreshStatistics();
 
+    bool isPostgres() const { return m_postgres; }
+    // Whether the location names a PostgreSQL server rather than a file.
+    static bool IsPostgresLocation(const QString &location);
+
     void begin();
     void commit();
     void rollback();
     QSqlDatabase &connection() { return m_db; }
 
 private:
+    void openSqlite(const QString &file);
+    void openPostgres(const QString &url);
+    void createSchemaIfMissing();
+
     QString m_connectionName;
     QSqlDatabase m_db;
+    bool m_postgres = false;
 };
 
 // Rolls back an open transaction unless it was committed (exception safety for applies).

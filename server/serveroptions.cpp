@@ -146,7 +146,8 @@ QString DefaultRelayHost(const ServerOptions &options) {
 QString ServerUsage() {
     return QStringLiteral(
         "usage: tellavo-server [options]\n"
-        "  --db FILE               SQLite database (default DATA/school.sqlite)\n"
+        "  --db FILE|URL           SQLite database (default DATA/school.sqlite), or a\n"
+        "                          PostgreSQL database postgresql://user[:pass]@host[:port]/db\n"
         "  --seed demo|large       fill an empty database with the demo or the large school\n"
         "  --listen HOST:PORT      HTTP listener (repeatable; port 0 picks a free port)\n"
         "  --tls-listen HOST:PORT  HTTPS listener (repeatable)\n"
