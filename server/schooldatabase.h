@@ -1,10 +1,14 @@
 #pragma once
 
+#include "server/keptquery.h"
+
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <unordered_map>
 
 // The school's database connection: the embedded SQLite file, or a PostgreSQL server named
 // "postgresql://user[:password]@host[:port]/dbname". Opens (and on first use creates the
@@ -19,6 +23,9 @@ public:
 
     // Runs one statement with positional "?" parameters and returns the active query.
     QSqlQuery run(const QString &sql, const QVariantList &binds = {});
+    // The same through a statement kept prepared for the statement's next run (SQLite; the
+    // statements a request runs every time).
+    KeptQuery runKept(const QString &sql, const QVariantList &binds = {});
     // The first column of the first row, or an invalid value when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &binds = {});
     // The next free key of a table (the server assigns keys so the SQL stays portable).
@@ -49,6 +56,11 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     bool m_postgres = false;
+    struct Kept {
+        QSqlQuery query;
+        bool busy = false;
+    };
+    std::unordered_map<QString, std::unique_ptr<Kept>> m_kept;
     QMutex *m_writers = nullptr; // SQLite: one writer of the file in this process at a time
     bool m_writing = false;
 };
